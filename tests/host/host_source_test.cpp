@@ -135,7 +135,8 @@ TEST_F(LocalPages, AmbiguousOrBrokenPagesAreRefusedWithAReason)
 TEST(RemotePages, DescriptionFormAndScriptsAreFetched)
 {
     TestHttpServer server;
-    server.set("/app/page.json", {200, "application/json", R"({"form": "f.ui", "script": ["../lib/a.js", "b.js"]})"});
+    server.set("/app/page.json",
+               {200, "application/json", R"({"form": "f.ui", "script": ["../lib/a.js", "b.js"]})"});
     server.set("/app/f.ui", {200, "text/xml", "<ui/>"});
     server.set("/lib/a.js", {200, "text/javascript", "var a;"});
     server.set("/app/b.js", {200, "text/javascript", "var b;"});
@@ -158,7 +159,8 @@ TEST(RemotePages, MissingFilesFailWithoutShowingCredentials)
     EXPECT_FALSE(noScript.loaded);
     EXPECT_EQ(noScript.error, "cannot fetch " + server.url("/app/f.js") + ": HTTP 404 Not Found");
 
-    const QString withUser = QStringLiteral("http://operator:s3cret@127.0.0.1:%1/app/page.json").arg(server.port());
+    const QString withUser =
+        QStringLiteral("http://operator:s3cret@127.0.0.1:%1/app/page.json").arg(server.port());
     const RemoteResult secret = loadRemote(withUser);
     EXPECT_FALSE(secret.loaded);
     EXPECT_TRUE(secret.error.contains("HTTP 404")) << qPrintable(secret.error);
