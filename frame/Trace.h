@@ -19,27 +19,34 @@
 NXR_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcNxrError)
 NXR_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcNxrTrace)
 
-namespace nxr {
+    namespace nxr
+{
 
-// Writes one error-trace line. Never throws, never fails.
-NXR_EXPORT void errorTrace(const QString& className, const QString& routine, const QString& message) noexcept;
+    // Writes text exactly as given (it carries its own CR LF) to the debug output through the
+    // "nexaro.error" category. Never throws, never fails.
+    NXR_EXPORT void debugOutput(const QString& text) noexcept;
 
-// The exact line the error trace writes (without the logging machinery), credentials scrubbed.
-NXR_EXPORT QString errorTraceLine(const QString& className, const QString& routine, const QString& message);
+    // Writes one error-trace line. Never throws, never fails.
+    NXR_EXPORT void errorTrace(const QString& className, const QString& routine,
+                               const QString& message) noexcept;
 
-// Removes user names and passwords from a text: "scheme://user:pass@host" keeps only the
-// scheme and host, "PASS secret" and "USER name" lose their argument, and texts given in
-// `secrets` (for example the password a routine was called with) are masked wherever they stand.
-NXR_EXPORT QString scrubCredentials(QString text, const QStringList& secrets = {});
+    // The exact line the error trace writes (without the logging machinery), credentials scrubbed.
+    NXR_EXPORT QString errorTraceLine(const QString& className, const QString& routine,
+                                      const QString& message);
 
-NXR_EXPORT void ordinaryTrace(const QString& className, const QString& routine, const QString& message);
+    // Removes user names and passwords from a text: "scheme://user:pass@host" keeps only the
+    // scheme and host, "PASS secret" and "USER name" lose their argument, and texts given in
+    // `secrets` (for example the password a routine was called with) are masked wherever they stand.
+    NXR_EXPORT QString scrubCredentials(QString text, const QStringList& secrets = {});
+
+    NXR_EXPORT void ordinaryTrace(const QString& className, const QString& routine, const QString& message);
 
 } // namespace nxr
 
 #if defined(NXR_ENABLE_TRACE)
 #define NXR_TRACE(className, routine, message) ::nxr::ordinaryTrace((className), (routine), (message))
 #else
-#define NXR_TRACE(className, routine, message)                                                              \
-    do {                                                                                                   \
+#define NXR_TRACE(className, routine, message)                                                               \
+    do {                                                                                                     \
     } while (false)
 #endif
