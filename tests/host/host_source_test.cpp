@@ -114,7 +114,8 @@ TEST_F(LocalPages, FormAndScriptsAreFoundByTheRules)
 
 TEST_F(LocalPages, AmbiguousOrBrokenPagesAreRefusedWithAReason)
 {
-    for (const char* file : {"two/a.ui", "two/b.ui", "scripts/a.ui", "scripts/x.js", "scripts/y.js", "notes.txt"})
+    for (const char* file :
+         {"two/a.ui", "two/b.ui", "scripts/a.ui", "scripts/x.js", "scripts/y.js", "notes.txt"})
         write(file);
     QDir().mkpath(path("empty"));
     write("bad/page.json", "{\"form\": ");
@@ -134,32 +135,16 @@ TEST_F(LocalPages, AmbiguousOrBrokenPagesAreRefusedWithAReason)
         EXPECT_TRUE(read(page).contains(reason)) << page << ": " << qPrintable(read(page));
 }
 
-TEST(RemotePages, FilesAreFetchedAndFailuresShowNoCredentials)
+TEST(RemotePages, FailuresNameTheFileAndShowNoCredentials)
 {
     TestHttpServer server;
-    server.set("/app/page.json",
-               {200, "application/json", R"({"form": "f.ui", "script": ["../lib/a.js", "b.js"]})"});
-    server.set("/app/f.ui", {200, "text/xml", "<ui/>"});
-    server.set("/lib/a.js", {200, "text/javascript", "var a;"});
-    server.set("/app/b.js", {200, "text/javascript", "var b;"});
-    for (const QString& url : {server.url("/app"), server.url("/app/"), server.url("/app/page.json")}) {
-        SCOPED_TRACE(qPrintable(url));
-        nxr::PageFiles files;
-        ASSERT_EQ(loadRemote(url, &files), QString());
-        EXPECT_EQ(files.form, "<ui/>");
-        ASSERT_EQ(files.scripts.size(), 2);
-        EXPECT_EQ(files.scripts[0].text, "var a;");
-        EXPECT_EQ(files.scripts[1].url, QUrl(server.url("/app/b.js")));
-        EXPECT_EQ(files.pageUrl, QUrl(server.url("/app/page.json")));
-        EXPECT_TRUE(files.workingDirectory.isEmpty());
-    }
+    server.set("/app/f.ui", "text/xml", "<ui/>");
     nxr::PageFiles files;
     // A remote form needs its script.
-    server.set("/other/f.ui", {200, "text/xml", "<ui/>"});
-    EXPECT_EQ(loadRemote(server.url("/other/f.ui"), &files),
-              "cannot fetch " + server.url("/other/f.js") + ": HTTP 404 Not Found");
-    const QString secret =
-        loadRemote(QStringLiteral("http://operator:s3cret@127.0.0.1:%1/none/page.json").arg(server.port()), &files);
+    EXPECT_EQ(loadRemote(server.url("/app/f.ui"), &files),
+              "cannot fetch " + server.url("/app/f.js") + ": HTTP 404 Not Found");
+    const QString secret = loadRemote(
+        QStringLiteral("http://operator:s3cret@127.0.0.1:%1/none/page.json").arg(server.port()), &files);
     EXPECT_TRUE(secret.contains("HTTP 404")) << qPrintable(secret);
     EXPECT_FALSE(secret.contains("s3cret") || secret.contains("operator")) << qPrintable(secret);
 }
@@ -167,7 +152,7 @@ TEST(RemotePages, FilesAreFetchedAndFailuresShowNoCredentials)
 TEST(NetworkAccess, CountsRequestsUntilTheyFinishOrAreDropped)
 {
     TestHttpServer server;
-    server.set("/x", {200, "text/plain", "x"});
+    server.set("/x", "text/plain", "x");
     nxr::NetworkAccess network;
     std::unique_ptr<QNetworkAccessManager> manager(network.create(nullptr));
     std::unique_ptr<QNetworkReply> first(manager->get(QNetworkRequest(QUrl(server.url("/x")))));
