@@ -315,6 +315,7 @@ x.open("GET", "data.txt");
 x.send();
 )JS");
     server.set("/site/data.txt", "text/plain", "relative data");
+    server.set("/lone/f.ui", "text/xml", "<ui/>");
     PageRunner runner;
     // A folder URL means its page.json; a form URL brings the script of the same name, the title
     // then comes from the form.
@@ -325,6 +326,18 @@ x.send();
         const PageRun run = runner.run({"--headless", "--timeout", "20000", server.url(page)});
         EXPECT_RUN(run, 0);
         EXPECT_EQ(run.outLines(), QStringList{QString(first) + ", from the server, relative data"});
+    }
+
+    // A remote form needs its script; no failure shows the credentials of the URL.
+    const QString secretUrl = QStringLiteral("http://operator:s3cret@127.0.0.1:%1/none/").arg(server.port());
+    for (const auto& [page, err] :
+         {std::pair{server.url("/lone/f.ui"),
+                    "cannot fetch " + server.url("/lone/f.js") + ": HTTP 404"},
+          {secretUrl, "cannot fetch " + server.url("/none/page.json") + ": HTTP 404"}}) {
+        const PageRun run = runner.run({"--headless", page});
+        EXPECT_RUN(run, 1);
+        EXPECT_TRUE(run.err.contains(err)) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("s3cret") || run.err.contains("operator")) << qPrintable(run.err);
     }
 
     // The page's files went through the library's URL cache (in the runs' own cache folder).

@@ -1,16 +1,13 @@
 // How a page's files are found and fetched, and the host's count of requests under way.
 
+#include "PageRunner.h"
 #include "TestHttpServer.h"
 #include "host/NetworkAccess.h"
 #include "host/PageSource.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +18,12 @@ namespace {
 class LocalPages : public ::testing::Test
 {
 protected:
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void write(const QString& name, const QByteArray& content = "x")
-    {
-        QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
     // The error text, empty when the page was read.
     QString read(const QString& page)
     {
         QString error;
         files = {};
-        if (!nxr::PageSource::readLocal(path(page), &files, &error))
+        if (!nxr::PageSource::readLocal(runner.path(page), &files, &error))
             return error.isEmpty() ? QStringLiteral("failed without a message") : error;
         return QString();
     }
@@ -45,45 +34,22 @@ protected:
             texts << s.text;
         return texts;
     }
-    QTemporaryDir dir;
+    PageRunner runner;
     nxr::PageFiles files;
 };
-
-// Loads a remote page; the error text, empty when it was loaded.
-QString loadRemote(const QString& url, nxr::PageFiles* files)
-{
-    nxr::NetworkAccess network;
-    std::unique_ptr<QNetworkAccessManager> manager(network.create(nullptr));
-    nxr::PageSource source(manager.get());
-    QString error = QStringLiteral("no answer");
-    QEventLoop loop;
-    QObject::connect(&source, &nxr::PageSource::loaded, &loop, [&](const nxr::PageFiles& f) {
-        *files = f;
-        error.clear();
-        loop.quit();
-    });
-    QObject::connect(&source, &nxr::PageSource::failed, &loop, [&](const QString& e) {
-        error = e;
-        loop.quit();
-    });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    source.load(url);
-    loop.exec();
-    return error;
-}
 
 } // namespace
 
 TEST_F(LocalPages, FormAndScriptsAreFoundByTheRules)
 {
-    write("p/view.ui", "<ui/>");
-    write("p/view.js", "var a = 1;");
-    write("q/only.ui");
-    write("d/a.ui");
-    write("d/b.ui", "<ui/>");
-    write("d/js/one.js", "1");
-    write("d/two.js", "2");
-    write("d/page.json", R"({"form": "b.ui", "script": ["js/one.js", "two.js"], "title": "Setup"})");
+    runner.write("p/view.ui", "<ui/>");
+    runner.write("p/view.js", "var a = 1;");
+    runner.write("q/only.ui");
+    runner.write("d/a.ui");
+    runner.write("d/b.ui", "<ui/>");
+    runner.write("d/js/one.js", "1");
+    runner.write("d/two.js", "2");
+    runner.write("d/page.json", R"({"form": "b.ui", "script": ["js/one.js", "two.js"], "title": "Setup"})");
     // A folder with one form and one script, the form file itself, a form alone, a description.
     const struct
     {
@@ -101,26 +67,26 @@ TEST_F(LocalPages, FormAndScriptsAreFoundByTheRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         ASSERT_EQ(read(c.page), QString());
-        EXPECT_EQ(files.formUrl, QUrl::fromLocalFile(path(c.form)));
+        EXPECT_EQ(files.formUrl, QUrl::fromLocalFile(runner.path(c.form)));
         EXPECT_EQ(scriptTexts(), c.scripts);
         EXPECT_EQ(files.title, c.title);
-        EXPECT_EQ(files.workingDirectory, QFileInfo(path(c.form)).absolutePath());
+        EXPECT_EQ(files.workingDirectory, QFileInfo(runner.path(c.form)).absolutePath());
     }
-    EXPECT_EQ(files.pageUrl, QUrl::fromLocalFile(path("d/page.json")));
+    EXPECT_EQ(files.pageUrl, QUrl::fromLocalFile(runner.path("d/page.json")));
     ASSERT_EQ(read("p"), QString());
     EXPECT_EQ(files.form, "<ui/>");
-    EXPECT_EQ(files.scripts.value(0).url, QUrl::fromLocalFile(path("p/view.js")));
+    EXPECT_EQ(files.scripts.value(0).url, QUrl::fromLocalFile(runner.path("p/view.js")));
 }
 
 TEST_F(LocalPages, AmbiguousOrBrokenPagesAreRefusedWithAReason)
 {
     for (const char* file :
          {"two/a.ui", "two/b.ui", "scripts/a.ui", "scripts/x.js", "scripts/y.js", "notes.txt"})
-        write(file);
-    QDir().mkpath(path("empty"));
-    write("bad/page.json", "{\"form\": ");
-    write("noform/page.json", R"({"script": "a.js"})");
-    write("lost/page.json", R"({"form": "gone.ui"})");
+        runner.write(file);
+    QDir().mkpath(runner.path("empty"));
+    runner.write("bad/page.json", "{\"form\": ");
+    runner.write("noform/page.json", R"({"script": "a.js"})");
+    runner.write("lost/page.json", R"({"form": "gone.ui"})");
     const QList<std::pair<const char*, const char*>> cases{
         {"two", "several forms (a.ui, b.ui)"},
         {"scripts", "several scripts (x.js, y.js)"},
@@ -133,20 +99,6 @@ TEST_F(LocalPages, AmbiguousOrBrokenPagesAreRefusedWithAReason)
     };
     for (const auto& [page, reason] : cases)
         EXPECT_TRUE(read(page).contains(reason)) << page << ": " << qPrintable(read(page));
-}
-
-TEST(RemotePages, FailuresNameTheFileAndShowNoCredentials)
-{
-    TestHttpServer server;
-    server.set("/app/f.ui", "text/xml", "<ui/>");
-    nxr::PageFiles files;
-    // A remote form needs its script.
-    EXPECT_EQ(loadRemote(server.url("/app/f.ui"), &files),
-              "cannot fetch " + server.url("/app/f.js") + ": HTTP 404 Not Found");
-    const QString secret = loadRemote(
-        QStringLiteral("http://operator:s3cret@127.0.0.1:%1/none/page.json").arg(server.port()), &files);
-    EXPECT_TRUE(secret.contains("HTTP 404")) << qPrintable(secret);
-    EXPECT_FALSE(secret.contains("s3cret") || secret.contains("operator")) << qPrintable(secret);
 }
 
 TEST(NetworkAccess, CountsRequestsUntilTheyFinishOrAreDropped)
