@@ -331,8 +331,7 @@ x.send();
     // A remote form needs its script; no failure shows the credentials of the URL.
     const QString secretUrl = QStringLiteral("http://operator:s3cret@127.0.0.1:%1/none/").arg(server.port());
     for (const auto& [page, err] :
-         {std::pair{server.url("/lone/f.ui"),
-                    "cannot fetch " + server.url("/lone/f.js") + ": HTTP 404"},
+         {std::pair{server.url("/lone/f.ui"), "cannot fetch " + server.url("/lone/f.js") + ": HTTP 404"},
           {secretUrl, "cannot fetch " + server.url("/none/page.json") + ": HTTP 404"}}) {
         const PageRun run = runner.run({"--headless", page});
         EXPECT_RUN(run, 1);
@@ -371,23 +370,19 @@ var iv = setInterval(function () { n++; log.push("iv" + n); if (n === 3) clearIn
 log.push("sync");
 setTimeout(function () { console.log(log.join(" ")); }, 400);
 )JS"},
-        {"wait", 0, "before timer after", "", R"JS(
-var log = [];
-setTimeout(function () { log.push("timer"); }, 20);
-log.push("before");
-host.wait(150);
-log.push("after");
-console.log(log.join(" "));
-)JS"},
-        // Timers that fall due together (the script kept the loop busy) still run by due time.
-        {"blocked", 0, "a b c", "", R"JS(
+        // Timers that fall due together (the script kept the loop busy) still run by due time, here
+        // while host.wait() keeps the loop running.
+        {"blocked", 0, "busy a b c waited", "", R"JS(
 var log = [];
 setTimeout(function () { log.push("c"); }, 30);
 setTimeout(function () { log.push("b"); }, 10);
 setTimeout(function () { log.push("a"); }, 0);
 var until = Date.now() + 80;
 while (Date.now() < until) {}
-setTimeout(function () { console.log(log.join(" ")); }, 0);
+log.push("busy");
+host.wait(150);
+log.push("waited");
+console.log(log.join(" "));
 )JS"},
     });
     // clang-format on
